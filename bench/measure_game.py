@@ -3,7 +3,7 @@
 For a 640x480 picture and a 24-megapixel one: time from start to the first presented
 frame, CPU used per second at rest and while tiles slide, resident memory (peak and at
 rest), and the period between presented frames during a slide (median, 99th percentile).
-Presented frames are timed by bench/flip_probe, loaded with LD_PRELOAD; the dialog is a
+Presented frames are timed by bench/frame_probe, loaded with LD_PRELOAD; the dialog is a
 stand-in that cancels at once, so the picture on the command line is played.
 
     measure_game.py GAME ASSETS FLIP_PROBE MEASURE_LOAD
@@ -38,8 +38,9 @@ def memory_mb(pid, field):
 
 
 def flips(log):
+    """Microseconds of every presented frame so far."""
     with open(log) as f:
-        return [int(line) for line in f if line.strip()]
+        return [int(line.split()[1]) for line in f if line.startswith("flip ") and line.endswith("\n")]
 
 
 def measure(screen, scratch, picture):
@@ -48,7 +49,7 @@ def measure(screen, scratch, picture):
         os.remove(log)
     env = dict(screen.env)
     env["LD_PRELOAD"] = PROBE
-    env["QUILBRACK_FLIP_LOG"] = log
+    env["QUILBRACK_FRAME_LOG"] = log
     env["PATH"] = os.path.join(scratch, "bin") + ":" + env["PATH"]
     started = time.monotonic()
     game = subprocess.Popen([os.path.abspath(GAME), picture], cwd=scratch, env=env,
