@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "app/event_intake.h"
 #include "app/exit_status.h"
 #include "app/frame_loop.h"
 #include "picture/banner.h"
@@ -96,6 +98,61 @@ TEST(ApplyEvent, F2StartsEveryNewGameUnsolved) {
     EXPECT_EQ(game.state, StateChoosePicture);
     EXPECT_EQ(game.solvedPhase, 0) << phase;
   }
+}
+
+TEST(EventIntake, ARepeatOfTheEventWaitingLastIsLeftOut) {
+  const SDL_Event wheelDown = buttonEvent(SDL_MOUSEBUTTONDOWN, 5);
+  const SDL_Event wheelUp = buttonEvent(SDL_MOUSEBUTTONUP, 4);
+  const SDL_Event leftDown = buttonEvent(SDL_MOUSEBUTTONDOWN, 1);
+  const SDL_Event leftUp = buttonEvent(SDL_MOUSEBUTTONUP, 1);
+  const SDL_Event rightDown = buttonEvent(SDL_MOUSEBUTTONDOWN, 3);
+  const SDL_Event expose = makeEvent(SDL_VIDEOEXPOSE);
+  const SDL_Event quit = makeEvent(SDL_QUIT);
+  const SDL_Event f2 = keyEvent(SDL_KEYDOWN, SDLK_F2, KMOD_NONE);
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> waiting;
+    SDL_Event arriving;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"wheel into an empty queue", {}, wheelDown, true},
+      {"wheel behind wheel", {leftDown, wheelDown}, wheelUp, false},
+      {"wheel behind a release of the left button", {wheelDown, leftUp}, wheelDown, true},
+      {"wheel behind the right press it must end", {rightDown}, wheelDown, true},
+      {"expose into an empty queue", {}, expose, true},
+      {"expose behind expose", {expose}, expose, false},
+      {"expose behind a press", {expose, leftDown}, expose, true},
+      {"presses are never left out", {leftDown}, leftDown, true},
+      {"releases are never left out", {leftUp}, leftUp, true},
+      {"F2 is never left out", {f2}, f2, true},
+      {"quit is never left out", {quit}, quit, true},
+  };
+  for (const Case& c : cases) {
+    drainEvents();
+    for (SDL_Event e : c.waiting) SDL_PushEvent(&e);
+    EXPECT_EQ(keepEvent(&c.arriving) != 0, c.kept) << c.name;
+  }
+  drainEvents();
+}
+
+TEST(EventIntake, MotionAndActivationNeverReachTheQueue) {
+  drainEvents();
+  limitEventQueue();
+  SDL_WarpMouse(123, 45);
+  SDL_PumpEvents();
+  SDL_Event waiting;
+  EXPECT_EQ(SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK), 0);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, 123) << "the pointer is still sampled";
+  EXPECT_EQ(y, 45);
+  EXPECT_EQ(SDL_EventState(SDL_ACTIVEEVENT, SDL_QUERY), SDL_IGNORE);
+  // Window-manager events are off from the start, and stay so.
+  EXPECT_EQ(SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY), SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+  SDL_EventState(SDL_ACTIVEEVENT, SDL_ENABLE);
+  SDL_SetEventFilter(nullptr);
 }
 
 TEST(FrameLoop, OneEventPerFrameInQueueOrder) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/event_intake.h"
 #include "app/exit_status.h"
 #include "app/frame_loop.h"
 #include "picture/surface.h"
@@ -24,6 +25,7 @@ int runGame(int argc, char** argv) {
     std::printf("Nie udalo sie zainicjowac sdl'a~");
     return kExitSdlInitFailed;
   }
+  limitEventQueue();
   screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_DOUBLEBUF);
   if (screen == nullptr) {
     std::printf("Nie udalo sie ustawic trybu video~");
