@@ -209,6 +209,24 @@ TEST_F(Play, PressAndReleaseQueuedTogetherTakeOneFrameEach) {
   EXPECT_EQ(harness.game.heldButton, 0);
 }
 
+TEST_F(Play, APressLandsWhereItWasMadeNotWhereThePointerWasSampled) {
+  // The pointer was last read over slot 0; the press, taken in the same frame, was made over
+  // slot 14 (a slow frame read the hand's travel and its click together).
+  startAtRest(kSolved);
+  movePointer(80, 60);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = 1;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 400;
+  press.button.y = 420;
+  SDL_PushEvent(&press);
+  harness.frame();
+  EXPECT_EQ(harness.game.board[15].piece, 14) << "the tile of slot 14 went into the blank";
+  EXPECT_EQ(harness.game.board[14].piece, kBlankPiece);
+}
+
 TEST(Click, PointerOutsideTheWindowMovesNothing) {
   for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>>{
            {-1, 300}, {640, 300}, {700, 10}, {300, -1}, {300, 480}, {-200, -200}, {5000, 400}}) {

@@ -19,6 +19,11 @@ void applyEvent(GameContext& game, const SDL_Event& polled) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       game.heldButton = polled.button.button;
+      // A press lands where it was made. The position sampled at the start of the frame is
+      // where the pointer was when SDL last read the window's input, which on a slow frame
+      // can be a moment before the hand got to the tile, or after it moved on.
+      game.mouseX = polled.button.x;
+      game.mouseY = polled.button.y;
       break;
     case SDL_MOUSEBUTTONUP:
       // Any release, whichever button it was.

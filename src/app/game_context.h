@@ -34,7 +34,9 @@ struct GameContext {
   SDL_Surface* picture;      // owned; null until the first load
   SDL_Surface* bannerSheet;  // owned; the message strips, kept until exit
   uint32_t frameStart;       // SDL_GetTicks() at the start of this frame
-  int32_t mouseX;            // pointer position sampled at the start of this frame
+  // Pointer position sampled at the start of this frame, or where the press that this
+  // frame took was made.
+  int32_t mouseX;
   int32_t mouseY;
   Board board;
 };

@@ -49,6 +49,12 @@ void pushButton(Uint8 type, Uint8 button) {
   event.button.type = type;
   event.button.button = button;
   event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  // Where the pointer is, as SDL reports a button.
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  event.button.x = static_cast<Uint16>(x);
+  event.button.y = static_cast<Uint16>(y);
   SDL_PushEvent(&event);
 }
 
