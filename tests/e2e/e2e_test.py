@@ -70,6 +70,14 @@ def save_screenshot(shot, path):
                    input=bytes(opaque), check=True, timeout=30)
 
 
+def save_failure(shot, name):
+    """Keeps a capture for whoever reads a failure; returns where."""
+    folder = os.environ.get("QUILBRACK_E2E_OUTPUT", scratch)
+    path = os.path.join(folder, f"{name}-{time.strftime('%H%M%S')}.png")
+    save_screenshot(shot, path)
+    return path
+
+
 def sliding_between(shot, piece, start_slot, end_slot):
     """True when the piece is drawn part of the way from one cell to its neighbour."""
     (x0, y0), (x1, y1) = home(start_slot), home(end_slot)
@@ -146,24 +154,39 @@ class RealWindow(unittest.TestCase):
 
     def test_solving_shows_the_solved_strip_and_a_click_asks_again(self):
         game, board = self.start_playing()
-        for attempt in range(3):
-            moves = solver.solve(board)
-            self.assertIsNotNone(moves, "no solution for %s" % board)
-            for slot in moves:
-                game.click_slot(slot)
-                time.sleep(0.12)  # a click takes three frames: motion, press, release
-            try:
-                game.wait_screen("the solved display", is_solved_display, timeout=8)
-                break
-            except WaitFailed:
-                board = game.wait_board_at_rest(picture)  # a click was lost: plan again
-        else:
-            self.fail("the puzzle was not solved in three attempts")
+        moves = solver.solve(board)
+        self.assertIsNotNone(moves, "no solution for %s" % board)
+        for number, slot in enumerate(moves, 1):
+            board = self.move(game, board, slot, f"move {number} of {len(moves)}")
+        game.wait_screen("the solved display", is_solved_display, timeout=8)
         time.sleep(1.2)  # the display holds for 48 frames before a click counts
         game.click(320, 240)
         dialog = Dialog(screen)
         dialog.cancel()
         self.assert_dealt(game.wait_board_at_rest(picture))
+
+    def move(self, game, board, slot, what):
+        """Clicks the tile in slot, as a player does while earlier tiles may still be sliding,
+        and sees it leave for the blank's cell; returns the board after the move."""
+        blank = board.index(BLANK)
+        piece = board[slot]
+        game.click_slot(slot)
+
+        def seen(shot):
+            x, y = home(blank)
+            return (sliding_between(shot, piece, slot, blank) or
+                    row_bytes(shot, x, y + 59, TILE_W) == picture.piece_row(piece, 59))
+        try:
+            game.wait_screen(f"tile {piece} to slide from slot {slot} to {blank}", seen,
+                             timeout=3)
+        except WaitFailed as failure:
+            saved = save_failure(game.capture(), "lost-click")
+            self.fail(f"{what}: the click on slot {slot} (tile {piece}, the blank in slot "
+                      f"{blank}) was lost: {failure}; the board before it was {board}; "
+                      f"the screen is saved in {saved}")
+        after = list(board)
+        after[blank], after[slot] = piece, BLANK
+        return after
 
     def test_f2_asks_again_and_closing_the_window_ends_with_0(self):
         game, _ = self.start_playing()

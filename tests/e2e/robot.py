@@ -4,6 +4,7 @@ Starts Xvfb, starts the built game, waits for its window and its dialog, reads t
 from exact screenshots and drives it with xdotool. Every wait polls a condition with a
 deadline and fails with a message that says what it was waiting for.
 """
+import bisect
 import os
 import shutil
 import subprocess
@@ -11,6 +12,7 @@ import tempfile
 import time
 
 from Xlib import X, display, protocol
+from Xlib.ext import xtest
 
 GAME_TITLE = "Quilbrack"
 DIALOG_TITLE = "Quilbrack: wybierz obrazek"
@@ -18,6 +20,7 @@ WIDTH, HEIGHT = 640, 480
 CELL_W, CELL_H = 160, 120
 TILE_W, TILE_H = 158, 118
 BLANK = 15
+MOUSE_HZ = 125  # how often an ordinary mouse reports its motion
 
 
 class WaitFailed(AssertionError):
@@ -92,6 +95,49 @@ class VirtualScreen:
         pixels[3::4] = bytes(len(pixels) // 4)
         return bytes(pixels)
 
+    # The hand: the pointer and the buttons driven through XTest, as a mouse drives them.
+    def pointer(self):
+        """The pointer's position on the screen."""
+        reply = self.x.screen().root.query_pointer()
+        return reply.root_x, reply.root_y
+
+    def window_origin(self, window):
+        """Where the window's top-left pixel lies on the screen."""
+        target = self.x.create_resource_object("window", window)
+        offset = target.translate_coords(self.x.screen().root, 0, 0)
+        return -offset.x, -offset.y
+
+    def travel(self, path, hz=MOUSE_HZ):
+        """Moves the pointer through the screen positions of path, one motion report at a
+        time at a mouse's report rate (125 a second for an ordinary mouse); with hz None,
+        as fast as the X server takes them."""
+        started = time.monotonic()
+        for i, (x, y) in enumerate(path, 1):
+            xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+            self.x.sync()
+            pause = started + i / hz - time.monotonic() if hz else 0
+            if pause > 0:
+                time.sleep(pause)
+
+    def glide(self, x, y, speed=1500, hz=MOUSE_HZ):
+        """A straight path from where the pointer is to (x, y) at about speed pixels a
+        second, as a hand moves a mouse to a target."""
+        x0, y0 = self.pointer()
+        distance = max(abs(x - x0), abs(y - y0))
+        steps = max(4, round(distance / speed * hz))
+        self.travel([(x0 + (x - x0) * i / steps, y0 + (y - y0) * i / steps)
+                     for i in range(1, steps + 1)], hz)
+
+    def button(self, button, down):
+        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, button)
+        self.x.sync()
+
+    def click(self, button=1, hold=0.06):
+        """A press and, a finger's moment later, the release."""
+        self.button(button, True)
+        time.sleep(hold)
+        self.button(button, False)
+
     def close_window(self, window):
         """Asks the window to close, as a window manager does."""
         target = self.x.create_resource_object("window", window)
@@ -164,23 +210,102 @@ def frames_are_black(shot):
     return True
 
 
-class Game:
-    """The built game started in a folder of its own with the two assets beside it."""
+class FrameLog:
+    """What the frame probe (bench/frame_probe.cpp, loaded with LD_PRELOAD) wrote: the
+    presented frames, the ends of frames and the polled events, with their times on the
+    clock of time.monotonic()."""
 
-    def __init__(self, screen, binary, assets, args=(), with_banner=True):
+    def __init__(self, path):
+        self.path = path
+        self.read = []
+        self.offset = 0
+
+    def entries(self):
+        """(kind, seconds, details) for every line so far, oldest first. Only what was
+        written since the last call is read."""
+        if os.path.exists(self.path):
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                text = f.read()
+            complete = text[:text.rfind(b"\n") + 1]  # a line still being written waits
+            self.offset += len(complete)
+            for line in complete.decode().splitlines():
+                parts = line.split()
+                if len(parts) >= 2:
+                    self.read.append((parts[0], int(parts[1]) / 1e6, parts[2:]))
+        return self.read
+
+    def after(self, moment, kind=None):
+        """The entries later than moment (of one kind, when given)."""
+        entries = self.entries()
+        first = bisect.bisect_right(entries, moment, key=lambda e: e[1])
+        return [e for e in entries[first:] if kind is None or e[0] == kind]
+
+    def last_flip(self):
+        for kind, moment, _ in reversed(self.entries()):
+            if kind == "flip":
+                return moment
+        return None
+
+
+EVENT_NAMES = {1: "activation", 2: "key press", 3: "key release", 4: "motion",
+               5: "button press", 6: "button release", 12: "quit", 17: "expose"}
+
+
+def describe_events(entries):
+    """The polled events among entries, counted by kind, for a failure message."""
+    counts = {}
+    for kind, _, details in entries:
+        if kind == "event":
+            name = EVENT_NAMES.get(int(details[0]), "type " + details[0])
+            if details[1] != "0":
+                name += " " + details[1]
+            counts[name] = counts.get(name, 0) + 1
+    return ", ".join(f"{n} x {name}" for name, n in counts.items()) or "none"
+
+
+class Game:
+    """The built game started in a folder of its own with the two assets beside it.
+
+    probe: the frame probe's library, to log every frame; cancelling_dialog: a stand-in
+    for zenity that cancels at once, so the argument is played; library_path: a folder
+    whose SDL is used in place of the system's."""
+
+    def __init__(self, screen, binary, assets, args=(), with_banner=True, probe=None,
+                 cancelling_dialog=False, library_path=None):
         self.screen = screen
         self.folder = tempfile.mkdtemp(prefix="quilbrack-e2e-")
         for name in ("icon.png", "err.png") if with_banner else ("icon.png",):
             shutil.copy(os.path.join(assets, name), self.folder)
+        env = dict(screen.env)
+        self.log = None
+        if probe:
+            self.log = FrameLog(os.path.join(self.folder, "frames.log"))
+            env["LD_PRELOAD"] = probe
+            env["QUILBRACK_FRAME_LOG"] = self.log.path
+            # A sanitizer build wants its own runtime first; the probe only wraps three calls.
+            env["ASAN_OPTIONS"] = ":".join(
+                filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        if cancelling_dialog:
+            bin_dir = os.path.join(self.folder, "bin")
+            os.makedirs(bin_dir)
+            with open(os.path.join(bin_dir, "zenity"), "w") as f:
+                f.write("#!/bin/sh\nexit 1\n")
+            os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
+            env["PATH"] = bin_dir + ":" + env["PATH"]
+        if library_path:
+            env["LD_LIBRARY_PATH"] = library_path
         self.output_path = os.path.join(self.folder, "output.txt")
         self.output = open(self.output_path, "wb")
-        self.process = subprocess.Popen([binary, *args], cwd=self.folder, env=screen.env,
+        self.process = subprocess.Popen([binary, *args], cwd=self.folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.output,
                                         stderr=subprocess.STDOUT)
         self.window = None
+        self.origin = (0, 0)
 
     def wait_window(self):
         self.window = self.screen.wait_window(GAME_TITLE)
+        self.origin = self.screen.window_origin(self.window)
         return self.window
 
     def printed(self):
@@ -202,21 +327,30 @@ class Game:
         self.output.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    # Input.
+    # Input, as a hand gives it: the pointer travels to the spot at a mouse's report rate,
+    # then the button goes down and up.
+    def on_screen(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def move_to(self, x, y):
+        self.screen.glide(*self.on_screen(x, y))
+
     def click(self, x, y, button=1):
-        self.screen.xdotool("mousemove", "--window", self.window, x, y, "click", button)
+        self.move_to(x, y)
+        self.screen.click(button)
 
     def press(self, x, y, button):
-        self.screen.xdotool("mousemove", "--window", self.window, x, y, "mousedown", button)
+        self.move_to(x, y)
+        self.screen.button(button, True)
 
     def release(self, button):
-        self.screen.xdotool("mouseup", button)
+        self.screen.button(button, False)
 
     def key(self, name):
         self.screen.xdotool("windowfocus", "--sync", self.window, "key", name)
 
     def click_slot(self, slot):
-        self.click((slot % 4) * CELL_W + CELL_W // 2, (slot // 4) * CELL_H + CELL_H // 2)
+        self.click(*slot_centre(slot))
 
     # Output.
     def capture(self):
@@ -236,6 +370,10 @@ class Game:
             time.sleep(0.15)
             return board if self.capture() == first else None
         return wait_for("the board at rest", settled, timeout)
+
+
+def slot_centre(slot):
+    return (slot % 4) * CELL_W + CELL_W // 2, (slot // 4) * CELL_H + CELL_H // 2
 
 
 class Dialog:
