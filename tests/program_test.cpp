@@ -55,9 +55,10 @@ TEST(Program, CancelWithoutArgumentEndsWith201AndPrintsNothingEvenWithoutTheIcon
   EXPECT_EQ(dialog.calls().size(), 1u);
 }
 
-// Waits until the program is in the game, then closes it as the desktop would.
-void quitOncePlaying(pid_t child, void*) {
-  usleep(800 * 1000);
+// Waits until the tiles are seen sliding in (twenty frames presented, where the screen
+// without a picture is presented once), then closes the game as the desktop would.
+void quitOncePlaying(pid_t child, void* frameLog) {
+  waitForLines(*static_cast<const std::string*>(frameLog), "flip ", 20, 20);
   kill(child, SIGTERM);
 }
 
@@ -70,7 +71,10 @@ TEST(Program, CancelWithArgumentPlaysItAndQuitEndsWithZero) {
   }
   ProgramOptions options = optionsIn(folder, dialog);
   options.arguments = {kAssets + "/sample.png"};
+  std::string frameLog = folder + "/frames.log";
+  withFrameProbe(options, frameLog);
   options.whileRunning = quitOncePlaying;
+  options.context = &frameLog;
   const ProgramRun run = runProgram(kGame, options);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");

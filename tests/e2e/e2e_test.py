@@ -1,7 +1,9 @@
 """The real game under a virtual X server, played by a robot as a person would.
 
 Run by CTest with QUILBRACK_GAME (the built program), QUILBRACK_ASSETS (its assets
-folder) and QUILBRACK_SCREENSHOT (where to save a screenshot of a game in progress).
+folder), QUILBRACK_PROBE (the frame probe, which logs the game's frames so that waits can
+be counted in them), QUILBRACK_SCREENSHOT (where to save a screenshot of a game in progress)
+and QUILBRACK_E2E_OUTPUT (a folder for the captures of failures).
 """
 import os
 import shutil
@@ -17,6 +19,7 @@ from robot import (BLANK, CELL_H, CELL_W, HEIGHT, TILE_W, WIDTH, Dialog, Game, P
 
 GAME = os.environ["QUILBRACK_GAME"]
 ASSETS = os.environ["QUILBRACK_ASSETS"]
+PROBE = os.environ["QUILBRACK_PROBE"]
 SAMPLE = os.path.join(ASSETS, "sample.png")
 STRIP = (192, 64, 256, 16)  # where the message strips are drawn
 
@@ -91,7 +94,7 @@ def sliding_between(shot, piece, start_slot, end_slot):
 
 class RealWindow(unittest.TestCase):
     def start(self, *args, **kwargs):
-        game = Game(screen, GAME, ASSETS, args, **kwargs)
+        game = Game(screen, GAME, ASSETS, args, probe=PROBE, **kwargs)
         self.addCleanup(game.stop)
         return game
 
@@ -142,8 +145,9 @@ class RealWindow(unittest.TestCase):
         expected[14], expected[15] = BLANK, piece
         self.assertEqual(moved, expected)
         # A tile that is not next to the blank stays where it is.
+        clicked = time.monotonic()
         game.click_slot(0)
-        time.sleep(0.4)
+        game.wait_press_taken(clicked)
         self.assertEqual(game.wait_board_at_rest(picture), expected)
         save_screenshot(game.capture(), os.environ["QUILBRACK_SCREENSHOT"])
         # Holding the right button shows the whole picture, pixel for pixel.
@@ -159,7 +163,8 @@ class RealWindow(unittest.TestCase):
         for number, slot in enumerate(moves, 1):
             board = self.move(game, board, slot, f"move {number} of {len(moves)}")
         game.wait_screen("the solved display", is_solved_display, timeout=8)
-        time.sleep(1.2)  # the display holds for 48 frames before a click counts
+        # The display is the last frame presented; it holds for 48 frames before a click counts.
+        game.wait_frames(game.log.last_flip(), 49)
         game.click(320, 240)
         dialog = Dialog(screen)
         dialog.cancel()

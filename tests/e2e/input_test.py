@@ -136,14 +136,6 @@ class ClicksLandAtOnce(unittest.TestCase):
         finally:
             game.stop()
 
-    def wait_quiet(self, game, seconds=0.3, timeout=20):
-        """Waits until nothing has been presented for a while: the board is at rest and no
-        event is still being worked off."""
-        def quiet():
-            last = game.log.last_flip()
-            return last is not None and time.monotonic() - last > seconds
-        wait_for("the game to present nothing for %.1f s" % seconds, quiet, timeout)
-
     def frames_until_slide(self, game, since, what):
         """Frames that end between the moment since and the first frame presented after the
         press that followed it; fails, saying what the game took instead, when none comes."""
@@ -166,7 +158,7 @@ class ClicksLandAtOnce(unittest.TestCase):
         """Lets the hand do `before`, then clicks the tile beside the blank; checks that its
         slide starts within a few frames and that it is the tile that moves."""
         before(game)
-        self.wait_quiet(game)
+        game.wait_quiet(15)
         board = game.wait_board_at_rest(picture)
         blank = board.index(BLANK)
         slot = blank - 1 if blank % 4 else blank + 1
@@ -196,7 +188,7 @@ class ClicksLandAtOnce(unittest.TestCase):
         for library, path in libraries():
             with self.subTest(library=library), self.playing(path) as game:
                 board = game.wait_board_at_rest(picture)
-                self.wait_quiet(game)
+                game.wait_quiet(15)
                 game.move_to(*slot_centre(0))
                 os.kill(game.process.pid, signal.SIGSTOP)
                 try:

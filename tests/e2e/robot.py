@@ -360,15 +360,42 @@ class Game:
         """Waits for a capture that condition accepts; returns what condition returned."""
         return wait_for(what, lambda: condition(self.capture()), timeout)
 
+    def frames_since_flip(self):
+        """Frames that have ended since the last presented one (all, if none was)."""
+        count = 0
+        for kind, _, _ in reversed(self.log.entries()):
+            if kind == "flip":
+                break
+            count += kind == "frame"
+        return count
+
+    def wait_quiet(self, frames=5, timeout=20):
+        """Waits until some frames have ended with nothing presented: what moved has come to
+        rest, and the screen shows the last presented frame."""
+        wait_for(f"{frames} frames with nothing presented",
+                 lambda: self.log.last_flip() is not None and self.frames_since_flip() >= frames,
+                 timeout)
+
+    def wait_frames(self, since, count, timeout=20):
+        """Waits until count frames have ended after the moment since."""
+        wait_for(f"{count} frames", lambda: len(self.log.after(since, "frame")) >= count,
+                 timeout)
+
+    def wait_press_taken(self, since, timeout=10):
+        """Waits until a frame has taken the left press made after since, and the frame after
+        it has ended too; returns when it was taken."""
+        def taken():
+            presses = [e for e in self.log.after(since, "event") if e[2][:2] == ["5", "1"]]
+            return presses and len(self.log.after(presses[0][1], "frame")) >= 2 and presses[0][1]
+        return wait_for("the press to be taken", taken, timeout)
+
     def wait_board_at_rest(self, picture, timeout=15):
-        """Two equal captures 150 ms apart that show a board at rest."""
+        """The board, once the screen shows it at rest: nothing presented for a few frames,
+        every tile in its cell."""
         def settled():
-            first = self.capture()
-            board = read_board(first, picture)
-            if board is None:
+            if self.frames_since_flip() < 5:
                 return None
-            time.sleep(0.15)
-            return board if self.capture() == first else None
+            return read_board(self.capture(), picture)
         return wait_for("the board at rest", settled, timeout)
 
 
@@ -383,17 +410,22 @@ class Dialog:
         self.screen = screen
         self.window = screen.wait_window(DIALOG_TITLE, timeout)
 
-    def choose(self, path):
+    def choose(self, path, timeout=20):
         # Without a window manager GTK does not take the focus: give it, then type the path.
         self.screen.xdotool("windowfocus", "--sync", self.window, "key", "ctrl+l")
         self.screen.xdotool("type", "--delay", "20", path)
-        time.sleep(0.5)  # a Return right after typing is lost by the dialog
-        self.screen.xdotool("key", "Return")
-        try:
-            self.wait_closed(5)
-        except WaitFailed:
+        # The file chooser reads the typed folder in the background and ignores a Return
+        # that comes before it has (measured: lost when pressed at once after typing, taken
+        # every time 0.2 s later). Like a person, press Return until the dialog closes.
+        deadline = time.monotonic() + timeout
+        while True:
             self.screen.xdotool("windowfocus", "--sync", self.window, "key", "Return")
-            self.wait_closed(10)
+            try:
+                self.wait_closed(1)
+                return
+            except WaitFailed:
+                if time.monotonic() > deadline:
+                    raise WaitFailed(f"the dialog took no Return in {timeout} s")
 
     def cancel(self):
         self.screen.xdotool("windowfocus", "--sync", self.window, "key", "Escape")

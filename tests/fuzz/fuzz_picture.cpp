@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "picture/surface.h"
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (SDL_Init(SDL_INIT_VIDEO) < 0) abort();
   screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_DOUBLEBUF);
   if (screen == nullptr) abort();
-  const std::string stem = "/tmp/quilbrack-fuzz-" + std::to_string(getpid());
+  const char* base = std::getenv("TMPDIR");
+  const std::string stem = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                           "/quilbrack-fuzz-" + std::to_string(getpid());
   picturePath = stem + ".img";
   targaPath = stem + ".tga";  // TGA has no signature: the loader goes by the extension
   return 0;

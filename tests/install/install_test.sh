@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installed game as a player meets it: installed into a scratch DESTDIR, started through
 # its launcher from another folder, its desktop entry, and its Debian package.
-#   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh BUILD_DIR SOURCE_DIR FRAME_PROBE
 set -euo pipefail
 build=$1
 source=$2
-scratch=$(mktemp -d /tmp/quilbrack-install-XXXXXX)
+probe=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quilbrack-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() {  # DESCRIPTION COMMAND...
@@ -34,24 +35,44 @@ chmod +x "$scratch/bin/zenity"
 cp "$source/assets/sample.png" "$scratch/elsewhere/pictures/"
 export SDL_VIDEODRIVER=dummy PATH="$scratch/bin:$PATH"
 
-# Plays the argument for 3 s (longer than the 2 s no-picture screen that a bad path
-# shows before the dialog comes back), then closes; prints the status and dialog calls.
-play_for_a_while() {
-  rm -f "$scratch/dialog.log"
-  (cd "$scratch/elsewhere" && exec "$prefix/bin/quilbrack" "$@") &
-  local game=$!
-  sleep 3
+# Starts the launcher from another folder and waits for what must happen: the tiles seen
+# sliding in (twenty frames presented, where the screen without a picture is presented once),
+# or the dialog called twice (a picture that did not load brings it back). Then closes the
+# game; prints its status and the number of dialog calls.
+play_until() {  # flips|dialog-again PICTURE
+  local until=$1
+  shift
+  rm -f "$scratch/dialog.log" "$scratch/frames.log" "$scratch/launcher.err"
+  (cd "$scratch/elsewhere" && PATH=${launch_path:-$PATH} LD_PRELOAD="$probe" \
+    QUILBRACK_FRAME_LOG="$scratch/frames.log" exec "$prefix/bin/quilbrack" "$@" \
+    2>"$scratch/launcher.err") &
+  local game=$! i
+  for i in $(seq 400); do  # 20 s at most
+    case $until in
+      flips) [ "$(grep -c '^flip ' "$scratch/frames.log" 2>/dev/null)" -ge 20 ] && break ;;
+      dialog-again) [ "$(wc -l <"$scratch/dialog.log" 2>/dev/null || echo 0)" -ge 2 ] && break ;;
+    esac
+    sleep 0.05
+  done
   kill -TERM "$game" 2>/dev/null || true
   local status=0
   wait "$game" || status=$?
-  echo "$status $(wc -l <"$scratch/dialog.log")"
+  echo "$status $(cat "$scratch/dialog.log" 2>/dev/null | wc -l)"
 }
-check "a relative picture argument is played" test "$(play_for_a_while pictures/sample.png)" = "0 1"
-check "a bad one brings the dialog back (the check above means something)" \
-  test "$(play_for_a_while pictures/missing.png)" != "0 1"
+check "a relative picture argument is played" test "$(play_until flips pictures/sample.png)" = "0 1"
+check "a bad one brings the dialog back" \
+  test "$(play_until dialog-again pictures/missing.png)" = "0 2"
 status=0
 (cd "$scratch/elsewhere" && "$prefix/bin/quilbrack") || status=$?
 check "without an argument a cancelled dialog ends with 201" test "$status" = 201
+
+# Without zenity and kdialog the launcher says what to install, and the named picture plays.
+mkdir -p "$scratch/no-dialog"
+ln -s "$(command -v readlink)" "$(command -v dirname)" "$scratch/no-dialog/"
+check "without a dialog program a named picture still plays" \
+  test "$(launch_path="$scratch/no-dialog" play_until flips pictures/sample.png)" = "0 0"
+check "without a dialog program the launcher says which package to install" \
+  grep -q "install the package zenity" "$scratch/launcher.err"
 
 # 3. The Debian package lists every installed file and names its dependencies.
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)

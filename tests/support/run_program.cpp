@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 
 extern char** environ;
@@ -75,4 +76,27 @@ ProgramRun runProgram(const std::string& program, const ProgramOptions& options)
   waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+void withFrameProbe(ProgramOptions& options, const std::string& frameLog) {
+  options.environment.push_back(std::string("LD_PRELOAD=") + QUILBRACK_PROBE);
+  options.environment.push_back("QUILBRACK_FRAME_LOG=" + frameLog);
+  // A sanitizer build wants its runtime first; the probe only wraps a few calls.
+  const char* asan = getenv("ASAN_OPTIONS");
+  options.environment.push_back(std::string("ASAN_OPTIONS=") +
+                                (asan != nullptr ? std::string(asan) + ":" : "") +
+                                "verify_asan_link_order=0");
+}
+
+bool waitForLines(const std::string& path, const std::string& prefix, int count,
+                  int timeoutSeconds) {
+  const time_t deadline = time(nullptr) + timeoutSeconds;
+  for (;;) {
+    std::ifstream file(path);
+    int found = 0;
+    for (std::string line; std::getline(file, line);) found += line.rfind(prefix, 0) == 0;
+    if (found >= count) return true;
+    if (time(nullptr) > deadline) return false;
+    usleep(20 * 1000);
+  }
 }

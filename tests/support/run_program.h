@@ -23,3 +23,11 @@ struct ProgramOptions {
 };
 
 ProgramRun runProgram(const std::string& program, const ProgramOptions& options);
+
+// Loads the frame probe into the program, logging its frames to frameLog.
+void withFrameProbe(ProgramOptions& options, const std::string& frameLog);
+
+// Waits until the file holds count lines that start with prefix, or timeoutSeconds pass;
+// true when it does.
+bool waitForLines(const std::string& path, const std::string& prefix, int count,
+                  int timeoutSeconds);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -62,7 +63,10 @@ void removeMadeFolders() {
 }  // namespace
 
 std::string makeTempFolder() {
-  std::string pattern = "/tmp/quilbrack-test-XXXXXX";
+  // Under the folder that TMPDIR names (scripts/test points it into the build folder).
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quilbrack-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
   if (madeFolders().empty()) std::atexit(removeMadeFolders);
   madeFolders().push_back(pattern);
