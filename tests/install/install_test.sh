@@ -43,21 +43,26 @@ play_until() {  # flips|dialog-again PICTURE
   local until=$1
   shift
   rm -f "$scratch/dialog.log" "$scratch/frames.log" "$scratch/launcher.err"
+  # A sanitizer build wants its runtime first in the list; the probe only wraps a few calls.
   (cd "$scratch/elsewhere" && PATH=${launch_path:-$PATH} LD_PRELOAD="$probe" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     QUILBRACK_FRAME_LOG="$scratch/frames.log" exec "$prefix/bin/quilbrack" "$@" \
     2>"$scratch/launcher.err") &
   local game=$! i
   for i in $(seq 400); do  # 20 s at most
     case $until in
-      flips) [ "$(grep -c '^flip ' "$scratch/frames.log" 2>/dev/null)" -ge 20 ] && break ;;
-      dialog-again) [ "$(wc -l <"$scratch/dialog.log" 2>/dev/null || echo 0)" -ge 2 ] && break ;;
+      flips) [ "$(count '^flip ' "$scratch/frames.log")" -ge 20 ] && break ;;
+      dialog-again) [ "$(count . "$scratch/dialog.log")" -ge 2 ] && break ;;
     esac
     sleep 0.05
   done
   kill -TERM "$game" 2>/dev/null || true
   local status=0
   wait "$game" || status=$?
-  echo "$status $(cat "$scratch/dialog.log" 2>/dev/null | wc -l)"
+  echo "$status $(count . "$scratch/dialog.log")"
+}
+count() {  # PATTERN FILE: its lines that match, 0 when there is no such file yet
+  if [ -e "$2" ]; then grep -c -- "$1" "$2" || true; else echo 0; fi
 }
 check "a relative picture argument is played" test "$(play_until flips pictures/sample.png)" = "0 1"
 check "a bad one brings the dialog back" \
