@@ -9,6 +9,7 @@
 #include "app/event_intake.h"
 #include "app/exit_status.h"
 #include "app/frame_loop.h"
+#include "app/present_path.h"
 #include "picture/surface.h"
 
 namespace {
@@ -21,6 +22,7 @@ GameContext game{};
 
 int runGame(int argc, char** argv) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  preferPlainPresentation();
   if (SDL_Init(SDL_INIT_VIDEO) < 0) {
     std::printf("Nie udalo sie zainicjowac sdl'a~");
     return kExitSdlInitFailed;

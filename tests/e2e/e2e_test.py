@@ -193,6 +193,16 @@ class RealWindow(unittest.TestCase):
         after[blank], after[slot] = piece, BLANK
         return after
 
+    def test_it_presents_without_opengl(self):
+        """The window is drawn through SDL's software path: no OpenGL, Mesa driver or LLVM
+        is loaded to copy a 640 x 480 picture to it."""
+        game, _ = self.start_playing()
+        with open(f"/proc/{game.process.pid}/maps") as f:
+            libraries = {line.split()[-1] for line in f if ".so" in line}
+        heavy = sorted(l for l in libraries
+                       if "libGL" in l or "LLVM" in l or "/dri/" in l or "libEGL" in l)
+        self.assertEqual(heavy, [])
+
     def test_f2_asks_again_and_closing_the_window_ends_with_0(self):
         game, _ = self.start_playing()
         game.key("F2")
