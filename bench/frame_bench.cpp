@@ -138,14 +138,33 @@ Board slidingBoard() {
   return board;
 }
 
+// Frames of that slide, one after another, from its start until the board rests, again
+// and again.
 void BM_FrameSliding(benchmark::State& state) {
   GameContext& game = playingGame();
-  const Board board = slidingBoard();
+  game.board = slidingBoard();
   for (auto _ : state) {
-    game.board = board;
-    animateBoard(game);
     game.needFlip = false;
+    animateBoard(game);
+    if (!game.needFlip) game.board = slidingBoard();
   }
+  game.needFlip = false;
+}
+
+// One tile sliding into the blank beside it and back, 40 frames each way: a player's move.
+void BM_FrameOneTileSliding(benchmark::State& state) {
+  GameContext& game = playingGame();
+  resetBoard(game.board);
+  int32_t slot = 14;
+  for (auto _ : state) {
+    if (!game.needFlip) {  // at rest: the next move sends the tile the other way
+      tryMove(game.board, slot);
+      slot = 29 - slot;
+    }
+    game.needFlip = false;
+    animateBoard(game);
+  }
+  game.needFlip = false;
 }
 
 void BM_FrameAtRest(benchmark::State& state) {
@@ -176,6 +195,7 @@ void BM_FrameFlip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameSliding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOneTileSliding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePeek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFlip)->Unit(benchmark::kMicrosecond);

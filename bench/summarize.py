@@ -36,7 +36,8 @@ def main(path):
     print("  reading, whole, the source rows the fit takes. plain rule and zoomSurface: how")
     print("  many times slower than the fit.")
     print(f"\nOne frame, against the {FRAME_BUDGET_US / 1000:.0f} ms frame budget")
-    for name, label in (("BM_FrameSliding", "tiles sliding"), ("BM_FrameAtRest", "at rest"),
+    for name, label in (("BM_FrameSliding", "tiles sliding in"),
+                        ("BM_FrameOneTileSliding", "one tile sliding"), ("BM_FrameAtRest", "at rest"),
                         ("BM_FramePeek", "peek"), ("BM_FrameFlip", "presenting (SDL_Flip)")):
         t = times[name]
         print(f"  {label:<22} {t:8.1f} us  {100 * t / FRAME_BUDGET_US:5.2f} % of the budget")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "board/click.h"
 #include "picture/banner.h"
 #include "picture/surface.h"
+#include "render/board_redraw.h"
+#include "render/slide.h"
 #include "render/tiles.h"
 #include "support/fake_dialog.h"
 #include "support/frame_harness.h"
@@ -413,6 +416,48 @@ TEST(DrawTiles, TheHigherSlotCoversTheLower) {
   EXPECT_EQ(pixelOrigin(screen->format, getPixel(screen, 300, 50)),
             (Origin{homeX(2) + 300 - board[2].x, 50}));
   SDL_FreeSurface(picture);
+}
+
+// Drawing only what changed must leave the very pixels that clearing and drawing every tile
+// leaves: over long random runs of moves (some made mid-slide), slide steps and other drawing
+// onto the screen between frames, with an opaque picture and with one that is partly
+// transparent, whose blits blend.
+TEST(DrawBoardFrame, LeavesThePixelsOfAFullRedraw) {
+  for (const bool opaque : {true, false}) {
+    SDL_Surface* picture = makeOriginPicture(640, 480);
+    if (!opaque) {
+      for (int32_t y = 0; y < 480; y += 3) {
+        for (int32_t x = 0; x < 640; ++x) {
+          putPixel(picture, x, y, getPixel(picture, x, y) & ~picture->format->Amask);
+        }
+      }
+    }
+    blendOnlyWhereNeeded(picture);
+    const SDL_PixelFormat* format = screen->format;
+    SDL_Surface* expected = SDL_CreateRGBSurface(0, 640, 480, 32, format->Rmask, format->Gmask,
+                                                 format->Bmask, format->Amask);
+    std::srand(opaque ? 7 : 11);
+    Board board{};
+    dealBoard(board);
+    for (int step = 0; step < 3000; ++step) {
+      const int roll = std::rand() % 100;
+      if (roll < 8) tryMove(board, std::rand() % kSlotCount);
+      if (roll == 99) blitAt(screen, picture, 0, 0, nullptr);  // a peek between frames
+      if (roll == 98) clearScreen();                           // a frame at rest
+      stepSlide(board);
+      drawBoardFrame(board, picture);
+      SDL_FillRect(expected, nullptr, mapColor(0, 0, 0, 255));
+      drawTiles(board, picture, expected);
+      for (int32_t y = 0; y < 480; ++y) {
+        ASSERT_EQ(std::memcmp(static_cast<Uint8*>(screen->pixels) + y * screen->pitch,
+                              static_cast<Uint8*>(expected->pixels) + y * expected->pitch, 640 * 4),
+                  0)
+            << "row " << y << " of step " << step << (opaque ? ", opaque" : ", transparent");
+      }
+    }
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(picture);
+  }
 }
 
 }  // namespace

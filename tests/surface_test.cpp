@@ -163,6 +163,43 @@ TEST(BlitAt, NullSourceRectangleCopiesTheWholeSourceAtThePosition) {
   SDL_FreeSurface(picture);
 }
 
+// A fully opaque picture blits by copying; one with any pixel not opaque keeps blending. The
+// colours a blit leaves are the same either way, also over a background that is not black.
+// (The screen's fourth byte is no channel of its format, so it is not compared.)
+TEST(BlendOnlyWhereNeeded, OnlyAFullyOpaquePictureStopsBlending) {
+  struct Case {
+    const char* name;
+    Uint8 alphaOfOnePixel;
+    bool blends;
+  };
+  for (const Case& c : {Case{"opaque", 255, false}, Case{"one pixel at 254", 254, true},
+                        Case{"one pixel clear", 0, true}}) {
+    SDL_Surface* picture = makeOriginPicture(64, 48);
+    const Uint32 amask = picture->format->Amask;
+    putPixel(picture, 63, 47,
+             (getPixel(picture, 63, 47) & ~amask) |
+                 (Uint32{c.alphaOfOnePixel} << picture->format->Ashift));
+    fillScreen(mapColor(200, 100, 50, 255));
+    blitAt(screen, picture, 10, 10, nullptr);
+    const Uint32 colour = screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
+    std::vector<Uint32> blended;
+    for (int32_t y = 10; y < 58; ++y) {
+      for (int32_t x = 10; x < 74; ++x) blended.push_back(getPixel(screen, x, y) & colour);
+    }
+    blendOnlyWhereNeeded(picture);
+    EXPECT_EQ((picture->flags & SDL_SRCALPHA) != 0, c.blends) << c.name;
+    fillScreen(mapColor(200, 100, 50, 255));
+    blitAt(screen, picture, 10, 10, nullptr);
+    size_t i = 0;
+    for (int32_t y = 10; y < 58; ++y) {
+      for (int32_t x = 10; x < 74; ++x) {
+        ASSERT_EQ(getPixel(screen, x, y) & colour, blended[i++]) << c.name;
+      }
+    }
+    SDL_FreeSurface(picture);
+  }
+}
+
 TEST(LoadPicture, ReturnsNullForWhatIsNotAnImage) {
   const std::string folder = makeTempFolder();
   writeFile(folder + "/notes.png", "this is plain text, not a picture\n");

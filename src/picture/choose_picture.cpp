@@ -52,5 +52,6 @@ void handleFitPicture(GameContext& game) {
       return;
     }
   }
+  blendOnlyWhereNeeded(game.picture);
   game.state = StateDeal;
 }

@@ -1,5 +1,6 @@
 #include "picture/surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "picture/picture_file.h"
@@ -7,6 +8,38 @@
 
 SDL_Surface* screen = nullptr;
 SDL_Rect scratchRect;
+
+namespace {
+// How many times something was drawn onto `screen`, so that whoever remembers what it drew
+// can tell whether it is still there.
+uint64_t screenDraws = 0;
+
+// The one value that the whole of `screen` holds, as long as nothing has been drawn since
+// the fill that left it so. At rest the board's clear runs every frame; it need not write
+// the same black over the same black fifty times a second.
+struct ScreenFill {
+  const SDL_Surface* surface = nullptr;
+  Uint32 value = 0;
+  uint64_t draws = 0;
+};
+ScreenFill screenFill;
+}  // namespace
+
+uint64_t screenDrawCount() {
+  return screenDraws;
+}
+
+static Uint32* pixelRow(SDL_Surface* surface, int32_t y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+}
+
+static bool lockIfNeeded(SDL_Surface* surface) {
+  return !SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0;
+}
+
+static void unlockIfNeeded(SDL_Surface* surface) {
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
 
 SDL_Rect* makeRect(SDL_Rect* rect, int32_t x, int32_t y, int32_t w, int32_t h) {
   rect->x = static_cast<Sint16>(x);
@@ -17,6 +50,7 @@ SDL_Rect* makeRect(SDL_Rect* rect, int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 int blitAt(SDL_Surface* dst, SDL_Surface* src, int32_t x, int32_t y, SDL_Rect* srcRect) {
+  if (dst == screen) ++screenDraws;
   // Only the position of the destination rectangle is read by the blit.
   SDL_Rect at;
   at.x = static_cast<Sint16>(x);
@@ -31,11 +65,46 @@ Uint32 mapColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
 }
 
 void fillScreen(Uint32 color) {
+  if (screenFill.surface == screen && screenFill.value == color &&
+      screenFill.draws == screenDraws) {
+    return;
+  }
   SDL_FillRect(screen, makeRect(&scratchRect, 0, 0, screen->w, screen->h), color);
+  screenFill = ScreenFill{screen, color, ++screenDraws};
 }
 
-static Uint32* pixelRow(SDL_Surface* surface, int32_t y) {
-  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+void fillScreenArea(const SDL_Rect& area, Uint32 color) {
+  // Row by row: SDL's own fill of a part of a surface costs as much as a fill of all of it.
+  const int32_t left = std::max<int32_t>(area.x, 0);
+  const int32_t top = std::max<int32_t>(area.y, 0);
+  const int32_t right = std::min<int32_t>(area.x + area.w, screen->w);
+  const int32_t bottom = std::min<int32_t>(area.y + area.h, screen->h);
+  if (!lockIfNeeded(screen)) return;
+  for (int32_t y = top; y < bottom; ++y) {
+    Uint32* row = pixelRow(screen, y);
+    std::fill(row + left, row + std::max(left, right), color);
+  }
+  unlockIfNeeded(screen);
+  ++screenDraws;
+}
+
+void blendOnlyWhereNeeded(SDL_Surface* picture) {
+  const Uint32 alphaMask = picture->format->Amask;
+  if (alphaMask == 0 || !(picture->flags & SDL_SRCALPHA)) return;
+  if (!lockIfNeeded(picture)) return;
+  bool opaque = true;
+  for (int32_t y = 0; y < picture->h && opaque; ++y) {
+    const Uint32* row = pixelRow(picture, y);
+    for (int32_t x = 0; x < picture->w; ++x) {
+      if ((row[x] & alphaMask) != alphaMask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  unlockIfNeeded(picture);
+  // Blending a fully opaque pixel gives the pixel itself; copying gives it for less.
+  if (opaque) SDL_SetAlpha(picture, 0, SDL_ALPHA_OPAQUE);
 }
 
 Uint32 getPixel(SDL_Surface* surface, int32_t x, int32_t y) {
@@ -44,14 +113,6 @@ Uint32 getPixel(SDL_Surface* surface, int32_t x, int32_t y) {
 
 void putPixel(SDL_Surface* surface, int32_t x, int32_t y, Uint32 value) {
   pixelRow(surface, y)[x] = value;
-}
-
-static bool lockIfNeeded(SDL_Surface* surface) {
-  return !SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0;
-}
-
-static void unlockIfNeeded(SDL_Surface* surface) {
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 // The copy runs row by row over a table of source columns, so every output row is one

@@ -25,8 +25,19 @@ int blitAt(SDL_Surface* dst, SDL_Surface* src, int32_t x, int32_t y, SDL_Rect* s
 // A colour as a pixel value in the screen's format.
 Uint32 mapColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
-// Fills the whole screen with one pixel value, without blending.
+// Fills the whole screen with one pixel value, without blending. A screen that holds that
+// value everywhere already (nothing has been drawn onto it since the last such fill) is
+// left as it is.
 void fillScreen(Uint32 color);
+// Fills area of the screen (what of it lies on the screen) with one pixel value.
+void fillScreenArea(const SDL_Rect& area, Uint32 color);
+// How many fills and blits have drawn onto the screen so far: when the count has not moved,
+// the screen holds what the last of them left.
+uint64_t screenDrawCount();
+
+// When every pixel of a 32-bit picture with an alpha channel is opaque, its blits copy
+// instead of blending: the same pixels, for less. Checked once per picture.
+void blendOnlyWhereNeeded(SDL_Surface* picture);
 
 // One 32-bit pixel, column first. No bounds check; the caller locks the surface when
 // SDL_MUSTLOCK says so.

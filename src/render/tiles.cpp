@@ -1,6 +1,7 @@
 #include "render/tiles.h"
 
 #include "picture/surface.h"
+#include "render/board_redraw.h"
 #include "render/slide.h"
 
 void clearScreen() {
@@ -18,10 +19,14 @@ void drawTiles(const Board& board, SDL_Surface* source, SDL_Surface* destination
 }
 
 void animateBoard(GameContext& game) {
-  // Cleared every frame, also when nothing is presented: the window keeps showing the
-  // frame presented last.
-  clearScreen();
   if (stepSlide(game.board)) game.needFlip = true;
-  // An expose earlier in the frame asks for a redraw as much as a moving tile does.
-  if (game.needFlip) drawTiles(game.board, game.picture, screen);
+  // The back buffer ends every frame cleared to black, also when nothing is presented (the
+  // window keeps showing the frame presented last), with the tiles drawn on it when this
+  // frame is presented. An expose earlier in the frame asks for them as much as a moving
+  // tile does. How little is drawn to get there is drawBoardFrame's business.
+  if (game.needFlip) {
+    drawBoardFrame(game.board, game.picture);
+  } else {
+    clearScreen();
+  }
 }
