@@ -7,6 +7,8 @@
 //   pointer US X Y             the pointer position a frame sampled (SDL_GetMouseState)
 //   event US TYPE DETAIL       an event the frame's poll delivered; DETAIL is the button of a
 //                              mouse button event, the key of a key event, else 0
+// QUILBRACK_FRAME_LOG_ONLY=flip logs the presented frames alone: a game at rest then writes
+// nothing, and a measurement of its CPU time carries next to nothing of the probe's.
 // The game itself is unchanged.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -14,8 +16,17 @@
 #include <time.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
+
+bool flipsOnly() {
+  static const bool only = [] {
+    const char* kinds = getenv("QUILBRACK_FRAME_LOG_ONLY");
+    return kinds != nullptr && std::string(kinds) == "flip";
+  }();
+  return only;
+}
 
 FILE* logFile() {
   static FILE* log = [] {
@@ -49,7 +60,9 @@ extern "C" int SDL_Flip(SDL_Surface* surface) {
 
 extern "C" void SDL_Delay(Uint32 ms) {
   static auto realDelay = real<void (*)(Uint32)>("SDL_Delay");
-  if (FILE* log = logFile()) std::fprintf(log, "frame %lld\n", nowMicros());
+  if (FILE* log = logFile(); log != nullptr && !flipsOnly()) {
+    std::fprintf(log, "frame %lld\n", nowMicros());
+  }
   realDelay(ms);
 }
 
@@ -69,7 +82,7 @@ extern "C" int SDL_PollEvent(SDL_Event* event) {
   static auto realPoll = real<int (*)(SDL_Event*)>("SDL_PollEvent");
   const int delivered = realPoll(event);
   FILE* log = logFile();
-  if (delivered == 0 || event == nullptr || log == nullptr) return delivered;
+  if (delivered == 0 || event == nullptr || log == nullptr || flipsOnly()) return delivered;
   int detail = 0;
   if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
     detail = event->button.button;
