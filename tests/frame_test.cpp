@@ -90,13 +90,13 @@ TEST(ApplyEvent, EventTable) {
 }
 
 TEST(ApplyEvent, F2StartsEveryNewGameUnsolved) {
-  for (int32_t phase : {1, 2, 30, 50}) {
+  for (int32_t phase : {kSolvedWaitingForRest, kSolvedDisplayShown, 30, kSolvedHoldOver}) {
     GameContext game{};
     game.state = StatePlay;
     game.solvedPhase = phase;
     applyEvent(game, keyEvent(SDL_KEYDOWN, SDLK_F2, KMOD_NONE));
     EXPECT_EQ(game.state, StateChoosePicture);
-    EXPECT_EQ(game.solvedPhase, 0) << phase;
+    EXPECT_EQ(game.solvedPhase, kPlaying) << phase;
   }
 }
 

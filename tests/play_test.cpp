@@ -142,7 +142,7 @@ TEST_F(Play, SidewaysMoveIsPresentedEveryFourPixelsFor40Frames) {
   }
   harness.frame();
   EXPECT_FALSE(harness.presented) << "at rest nothing is presented";
-  EXPECT_EQ(harness.game.solvedPhase, 0);
+  EXPECT_EQ(harness.game.solvedPhase, kPlaying);
 }
 
 TEST_F(Play, UpwardMoveTakes30Frames) {
@@ -330,12 +330,12 @@ TEST_F(Play, SolvedDisplayFollowsTheLastSlideAndHolds48Frames) {
     startAtRest(pieces);
     click(600, 440);  // slot 15 holds the piece that belongs in the blank's slot
     harness.frame();  // frame K
-    ASSERT_EQ(harness.game.solvedPhase, 1);
+    ASSERT_EQ(harness.game.solvedPhase, kSolvedWaitingForRest);
     int frames = 0;
     do {
       harness.frame();
       ++frames;
-    } while (harness.game.solvedPhase == 1 && frames < 100);
+    } while (harness.game.solvedPhase == kSolvedWaitingForRest && frames < 100);
     EXPECT_EQ(frames, c.displayFrame);
     ASSERT_TRUE(harness.presented);
     // The whole picture with the solved strip over it.
@@ -357,7 +357,7 @@ TEST_F(Play, SolvedDisplayFollowsTheLastSlideAndHolds48Frames) {
       harness.frame();
       EXPECT_FALSE(harness.presented);
     }
-    EXPECT_EQ(harness.game.solvedPhase, 50);
+    EXPECT_EQ(harness.game.solvedPhase, kSolvedHoldOver);
     for (int frame = 0; frame < 5; ++frame) harness.frame();
     EXPECT_EQ(harness.game.state, StatePlay);
     pushButton(SDL_MOUSEBUTTONDOWN, 3);  // the right button does nothing now
@@ -368,7 +368,7 @@ TEST_F(Play, SolvedDisplayFollowsTheLastSlideAndHolds48Frames) {
     pushButton(SDL_MOUSEBUTTONDOWN, 1);
     harness.frame();
     EXPECT_EQ(harness.game.state, StateChoosePicture);
-    EXPECT_EQ(harness.game.solvedPhase, 0);
+    EXPECT_EQ(harness.game.solvedPhase, kPlaying);
     pushButton(SDL_MOUSEBUTTONUP, 1);
   }
 }
@@ -395,14 +395,14 @@ TEST_F(Play, ExposeWhileWaitingForRestDelaysTheSolvedDisplayOneFrame) {
   click(600, 440);
   harness.frame();
   for (int frame = 0; frame < 40; ++frame) harness.frame();
-  EXPECT_EQ(harness.game.solvedPhase, 1) << "the last slide frame moved a tile";
+  EXPECT_EQ(harness.game.solvedPhase, kSolvedWaitingForRest) << "the last slide frame moved a tile";
   pushEventOfType(SDL_VIDEOEXPOSE);
   harness.frame();
-  EXPECT_EQ(harness.game.solvedPhase, 1);
+  EXPECT_EQ(harness.game.solvedPhase, kSolvedWaitingForRest);
   EXPECT_TRUE(harness.presented);
   expectPieceShownAt(14, homeX(14), homeY(14));
   harness.frame();
-  EXPECT_EQ(harness.game.solvedPhase, 2);
+  EXPECT_EQ(harness.game.solvedPhase, kSolvedDisplayShown);
 }
 
 TEST(DrawTiles, TheHigherSlotCoversTheLower) {

@@ -86,8 +86,8 @@ TEST_P(LongPlay, BoardAndDrawingStaySound) {
     // An F2 taken in that frame opens the dialog instead of dealing.
     const bool dealFrame = dealing && harness.game.state == StatePlay;
     const GameContext& game = harness.game;
-    ASSERT_GE(game.solvedPhase, 0);
-    ASSERT_LE(game.solvedPhase, 50);
+    ASSERT_GE(game.solvedPhase, kPlaying);
+    ASSERT_LE(game.solvedPhase, kSolvedHoldOver);
     if (dealFrame) dealt = true;
     if (!dealt) continue;
     const std::vector<int32_t> pieces = piecesOf(game.board);

@@ -5,6 +5,7 @@
 #include "picture/surface.h"
 #include "render/deal.h"
 #include "render/peek.h"
+#include "render/solved_sequence.h"
 #include "render/tiles.h"
 
 SDL_Event event;
@@ -34,7 +35,7 @@ void applyEvent(GameContext& game, const SDL_Event& polled) {
       // even when F2 comes during the solved sequence.
       if (polled.key.keysym.sym == SDLK_F2) {
         game.state = StateChoosePicture;
-        game.solvedPhase = 0;
+        game.solvedPhase = kPlaying;
       }
       break;
     default:
@@ -43,9 +44,9 @@ void applyEvent(GameContext& game, const SDL_Event& polled) {
 }
 
 static void dispatchPlay(GameContext& game) {
-  if (game.solvedPhase <= 1) animateBoard(game);
-  if (game.solvedPhase <= 0) {
-    if (game.heldButton == 1) handleClick(game);
+  if (game.solvedPhase <= kSolvedWaitingForRest) animateBoard(game);
+  if (game.solvedPhase <= kPlaying) {
+    if (game.heldButton == SDL_BUTTON_LEFT) handleClick(game);
     handlePeek(game);
   } else {
     stepSolvedSequence(game);

@@ -18,14 +18,25 @@ enum GameState : int32_t {
   StatePlay = 5,
 };
 
+// The phases of the solved sequence (GameContext::solvedPhase).
+// Not solved: clicks move tiles and the right button peeks.
+inline constexpr int32_t kPlaying = 0;
+// The solving click was taken; the last slide is still moving or the frame is presenting.
+inline constexpr int32_t kSolvedWaitingForRest = 1;
+// The whole picture with the solved strip is on screen; each frame adds one, up to the end
+// of the hold, so that a press made at once cannot skip the display.
+inline constexpr int32_t kSolvedDisplayShown = 2;
+// The hold is over: a left press asks for a new picture.
+inline constexpr int32_t kSolvedHoldOver = 50;
+
 struct GameContext {
   GameState state;
   // The back buffer holds something that must be presented at the end of this frame.
   bool needFlip;
   // Button number of the last press; 0 after any release or once a left press is used.
   int32_t heldButton;
-  // 0 playing; 1 solved, waiting for the board to rest; 2..49 solved display on hold;
-  // 50 hold over, waiting for a left press.
+  // Where the solved sequence stands: one of the phases below, or a frame of the hold
+  // between kSolvedDisplayShown and kSolvedHoldOver.
   int32_t solvedPhase;
   // Frames spent on the no-picture screen.
   int32_t noPictureTicks;

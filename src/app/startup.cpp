@@ -35,7 +35,7 @@ int runGame(int argc, char** argv) {
   }
   game.needFlip = false;
   game.heldButton = 0;
-  game.solvedPhase = 0;
+  game.solvedPhase = kPlaying;
   game.noPictureTicks = 0;
   game.peekShown = false;
   game.state = StateChoosePicture;

@@ -13,6 +13,6 @@ void handleClick(GameContext& game) {
   if (onBoard) {
     tryMove(game.board, game.mouseX / kCellWidth + kBoardColumns * (game.mouseY / kCellHeight));
   }
-  game.solvedPhase = isSolved(game.board) ? 1 : 0;
+  game.solvedPhase = isSolved(game.board) ? kSolvedWaitingForRest : kPlaying;
   game.heldButton = 0;
 }
