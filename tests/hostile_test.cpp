@@ -103,9 +103,41 @@ std::string longPath(const std::string& folder, const std::string& picture, size
 
 enum class Outcome { Played, Refused };
 
+// Makes one input in the test's folder and returns its path.
+using Maker = std::function<std::string(const std::string& folder)>;
+
+Maker written(const std::string& name, const std::string& bytes) {
+  return [=](const std::string& d) {
+    writeFile(d + "/" + name, bytes);
+    return d + "/" + name;
+  };
+}
+Maker drawn(const std::string& name, int32_t width, int32_t height) {
+  return [=](const std::string& d) {
+    writeOriginPng(d + "/" + name, width, height);
+    return d + "/" + name;
+  };
+}
+// ImageMagick's output from the source picture; the options pick the format variant.
+Maker converted(const std::string& output, const std::vector<std::string>& options = {}) {
+  return [=](const std::string& d) { return convert(d, options, output); };
+}
+Maker copied(const std::string& from, const std::string& name) {
+  return [=](const std::string& d) {
+    fs::copy_file(d + "/" + from, d + "/" + name);
+    return d + "/" + name;
+  };
+}
+Maker cutInHalf(const Maker& whole, const std::string& name) {
+  return [=](const std::string& d) { return truncated(whole(d), name); };
+}
+Maker at(const std::string& path) {
+  return [=](const std::string&) { return path; };
+}
+
 struct Input {
   std::string name;
-  std::function<std::string(const std::string& folder)> make;
+  Maker make;
   Outcome expected;
 };
 
@@ -158,124 +190,56 @@ Result chooseAndPlay(const std::string& path, FrameHarness& harness) {
 TEST_F(HostileInputs, EachIsPlayedOrRefusedQuietly) {
   const std::string& f = *folder;
   const Input inputs[] = {
-      {"empty file",
-       [](const std::string& d) {
-         writeFile(d + "/empty.png", "");
-         return d + "/empty.png";
-       },
-       Outcome::Refused},
-      {"text named .png",
-       [](const std::string& d) {
-         writeFile(d + "/text.png", "Just some words.\n");
-         return d + "/text.png";
-       },
-       Outcome::Refused},
-      {"truncated PNG",
-       [](const std::string& d) { return truncated(d + "/source.png", "cut.png"); },
-       Outcome::Refused},
-      {"truncated JPEG",
-       [](const std::string& d) {
-         return truncated(convert(d, {"-quality", "90"}, "whole.jpg"), "cut.jpg");
-       },
+      {"empty file", written("empty.png", ""), Outcome::Refused},
+      {"text named .png", written("text.png", "Just some words.\n"), Outcome::Refused},
+      {"truncated PNG", cutInHalf(at(f + "/source.png"), "cut.png"), Outcome::Refused},
+      {"truncated JPEG", cutInHalf(converted("whole.jpg", {"-quality", "90"}), "cut.jpg"),
        Outcome::Played},
-      {"truncated GIF",
-       [](const std::string& d) { return truncated(convert(d, {}, "whole.gif"), "cut.gif"); },
-       Outcome::Refused},
-      {"folder", [](const std::string& d) { return d; }, Outcome::Refused},
+      {"truncated GIF", cutInHalf(converted("whole.gif"), "cut.gif"), Outcome::Refused},
+      {"folder", at(f), Outcome::Refused},
       {"named pipe",
        [](const std::string& d) {
          mkfifo((d + "/pipe.png").c_str(), 0644);
          return d + "/pipe.png";
        },
        Outcome::Refused},
-      {"character device", [](const std::string&) { return std::string("/dev/zero"); },
-       Outcome::Refused},
-      {"missing file", [](const std::string& d) { return d + "/nothing-here.png"; },
-       Outcome::Refused},
-      {"1 x 1", [](const std::string& d) { return d + "/tiny.png"; }, Outcome::Played},
-      {"1 x 5000",
-       [](const std::string& d) {
-         writeOriginPng(d + "/tall.png", 1, 5000);
-         return d + "/tall.png";
-       },
-       Outcome::Played},
-      {"5000 x 1",
-       [](const std::string& d) {
-         writeOriginPng(d + "/wide.png", 5000, 1);
-         return d + "/wide.png";
-       },
-       Outcome::Played},
-      {"paletted PNG", [](const std::string& d) { return convert(d, {}, "PNG8:palette.png"); },
-       Outcome::Played},
-      {"grey PNG",
-       [](const std::string& d) {
-         return convert(d, {"-colorspace", "Gray"}, "grey.png");
-       },
-       Outcome::Played},
-      {"16-bit PNG", [](const std::string& d) { return convert(d, {}, "PNG48:deep.png"); },
-       Outcome::Played},
+      {"character device", at("/dev/zero"), Outcome::Refused},
+      {"missing file", at(f + "/nothing-here.png"), Outcome::Refused},
+      {"1 x 1", at(f + "/tiny.png"), Outcome::Played},
+      {"1 x 5000", drawn("tall.png", 1, 5000), Outcome::Played},
+      {"5000 x 1", drawn("wide.png", 5000, 1), Outcome::Played},
+      {"paletted PNG", converted("PNG8:palette.png"), Outcome::Played},
+      {"grey PNG", converted("grey.png", {"-colorspace", "Gray"}), Outcome::Played},
+      {"16-bit PNG", converted("PNG48:deep.png"), Outcome::Played},
       {"PNG with alpha",
-       [](const std::string& d) {
-         return convert(d, {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%"},
-                        "PNG32:alpha.png");
-       },
+       converted("PNG32:alpha.png", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%"}),
        Outcome::Played},
-      {"progressive JPEG",
-       [](const std::string& d) {
-         return convert(d, {"-interlace", "Plane"}, "progressive.jpg");
-       },
-       Outcome::Played},
-      {"CMYK JPEG",
-       [](const std::string& d) {
-         return convert(d, {"-colorspace", "CMYK"}, "cmyk.jpg");
-       },
-       Outcome::Played},
-      {"GIF", [](const std::string& d) { return convert(d, {}, "picture.gif"); }, Outcome::Played},
+      {"progressive JPEG", converted("progressive.jpg", {"-interlace", "Plane"}), Outcome::Played},
+      {"CMYK JPEG", converted("cmyk.jpg", {"-colorspace", "CMYK"}), Outcome::Played},
+      {"GIF", converted("picture.gif"), Outcome::Played},
       {"interlaced GIF with a transparent colour",
-       [](const std::string& d) {
-         return convert(d, {"-interlace", "GIF", "-transparent", "black"}, "interlaced.gif");
-       },
+       converted("interlaced.gif", {"-interlace", "GIF", "-transparent", "black"}),
        Outcome::Played},
-      {"BMP", [](const std::string& d) { return convert(d, {}, "picture.bmp"); }, Outcome::Played},
-      {"TGA", [](const std::string& d) { return convert(d, {}, "picture.tga"); }, Outcome::Played},
-      {"TIFF", [](const std::string& d) { return convert(d, {}, "picture.tif"); }, Outcome::Played},
-      {"WebP", [](const std::string& d) { return convert(d, {}, "picture.webp"); },
+      {"BMP", converted("picture.bmp"), Outcome::Played},
+      {"run-length BMP", converted("BMP3:rle.bmp", {"-type", "Palette", "-compress", "RLE"}),
        Outcome::Played},
+      {"TGA", converted("picture.tga"), Outcome::Played},
+      {"run-length TGA", converted("rle.tga", {"-compress", "RLE"}), Outcome::Played},
+      {"TIFF", converted("picture.tif"), Outcome::Played},
+      {"WebP", converted("picture.webp"), Outcome::Played},
       // PCX and XPM go to the loader's own decoders, which crash on broken files: the game
       // never decodes them.
-      {"PCX",
-       [](const std::string& d) {
-         return convert(d, {"-type", "Palette"}, "picture.pcx");
-       },
-       Outcome::Refused},
-      {"XPM",
-       [](const std::string& d) {
-         return convert(d, {"-colors", "16"}, "picture.xpm");
-       },
-       Outcome::Refused},
-      {"PNM", [](const std::string& d) { return convert(d, {}, "picture.ppm"); }, Outcome::Played},
+      {"PCX", converted("picture.pcx", {"-type", "Palette"}), Outcome::Refused},
+      {"XPM", converted("picture.xpm", {"-colors", "16"}), Outcome::Refused},
+      {"PNM", converted("picture.ppm"), Outcome::Played},
+      {"PNM as text", converted("text.ppm", {"-compress", "none"}), Outcome::Played},
       {"PNG claiming 30000 x 30000",
        [](const std::string& d) { return pngClaiming(d, 30000, 30000); }, Outcome::Refused},
       {"GIF frame claiming 60000 x 60000", gifWithHugeImage, Outcome::Refused},
-      {"path with spaces",
-       [](const std::string& d) {
-         fs::copy_file(d + "/tiny.png", d + "/a picture with spaces.png");
-         return d + "/a picture with spaces.png";
-       },
-       Outcome::Played},
+      {"path with spaces", copied("tiny.png", "a picture with spaces.png"), Outcome::Played},
       {"path with UTF-8 letters",
-       [](const std::string& d) {
-         const std::string path = d + "/obrazek \xc5\xbc\xc3\xb3\xc5\x82w \xe2\x98\x83.png";
-         fs::copy_file(d + "/source.png", path);
-         return path;
-       },
-       Outcome::Played},
-      {"name with a leading dash",
-       [](const std::string& d) {
-         fs::copy_file(d + "/source.png", d + "/-picture.png");
-         return d + "/-picture.png";
-       },
-       Outcome::Played},
+       copied("source.png", "obrazek \xc5\xbc\xc3\xb3\xc5\x82w \xe2\x98\x83.png"), Outcome::Played},
+      {"name with a leading dash", copied("source.png", "-picture.png"), Outcome::Played},
       {"1000-byte path",
        [](const std::string& d) {
          return longPath(d + "/" + std::string(10, 'a'), d + "/source.png", 1000);

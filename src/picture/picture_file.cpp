@@ -92,6 +92,12 @@ uint32_t littleEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
+// Sizes come from headers, before anything is decoded. giflib, libtiff and libwebp, which the
+// game links, read their own formats' headers (gif_picture.cpp, sizeOfTiff, sizeOfWebp). For
+// PNG, BMP, TGA, JPEG and PNM no linked library reads just the header: the image loader only
+// names the type, and its decoders' libraries are its own business. So the few fields that
+// the loader itself reads are read here.
+
 // Moves count bytes on; false when the file ends before them.
 bool skipBytes(FILE* file, long count) {
   if (std::fseek(file, count - 1, SEEK_CUR) != 0) return false;
@@ -118,7 +124,8 @@ std::optional<PictureSize> sizeOfPng(FILE* file) {
   return PictureSize{bigEndian(&start[16], 4), bigEndian(&start[20], 4)};
 }
 
-// BMP: the info header's size tells its form; a negative height means rows top down.
+// BMP: the info header's size tells its form (12 bytes: the old OS/2 header with 16-bit
+// fields); a negative height means rows top down.
 std::optional<PictureSize> sizeOfBmp(const std::vector<unsigned char>& head) {
   if (head.size() < 26) return std::nullopt;
   if (littleEndian(&head[14], 4) == 12) {
@@ -129,12 +136,15 @@ std::optional<PictureSize> sizeOfBmp(const std::vector<unsigned char>& head) {
   return PictureSize{width, height < 0 ? -height : height};
 }
 
+// TGA: no signature, so the name decides; the size is two fixed fields, read whatever else
+// the file holds, as the loader reads them.
 std::optional<PictureSize> sizeOfTga(const std::vector<unsigned char>& head) {
   if (head.size() < 18) return std::nullopt;
   return PictureSize{littleEndian(&head[12], 2), littleEndian(&head[14], 2)};
 }
 
 // JPEG: walks the marker segments up to the first start-of-frame, which holds the size.
+// Every kind of frame counts: which of them decode is for the loader to say.
 std::optional<PictureSize> sizeOfJpeg(FILE* file) {
   if (std::fgetc(file) != 0xff || std::fgetc(file) != 0xd8) return std::nullopt;
   for (;;) {
@@ -189,7 +199,7 @@ std::vector<int64_t> headerNumbers(const std::vector<unsigned char>& head, size_
   return numbers;
 }
 
-// PNM: "P1".."P6", then width and height as text.
+// PNM: "P1".."P6", then width and height as text; the plain-text kinds play too.
 std::optional<PictureSize> sizeOfPnm(const std::vector<unsigned char>& head) {
   const std::vector<int64_t> numbers = headerNumbers(head, 2, 2);
   if (numbers.size() < 2) return std::nullopt;

@@ -35,14 +35,6 @@ int FrameHarness::frame() {
   return 0;
 }
 
-int FrameHarness::framesUntilPresented(int limit) {
-  for (int count = 1; count <= limit; ++count) {
-    frame();
-    if (presented) return count;
-  }
-  return limit;
-}
-
 void pushButton(Uint8 type, Uint8 button) {
   SDL_Event event{};
   event.type = type;

@@ -22,8 +22,6 @@ struct FrameHarness {
 
   // One frame; returns the exit status a handler asked for, or 0.
   int frame();
-  // Runs frames until one presents or the limit is reached; returns how many ran.
-  int framesUntilPresented(int limit);
   Uint32 shownAt(int32_t x, int32_t y) const { return shown[static_cast<size_t>(y) * 640 + x]; }
 };
 
