@@ -18,11 +18,21 @@ check() {  # DESCRIPTION COMMAND...
 # 1. Install with a prefix of our own, under DESTDIR.
 DESTDIR="$scratch/root" cmake --install "$build" --prefix /opt/quilbrack-test >/dev/null
 prefix="$scratch/root/opt/quilbrack-test"
-installed=(bin/quilbrack libexec/quilbrack/quilbrack share/quilbrack/icon.png
-  share/quilbrack/err.png share/quilbrack/sample.png share/applications/quilbrack.desktop
-  share/icons/hicolor/32x32/apps/quilbrack.png)
+installed=(games/quilbrack libexec/quilbrack/quilbrack share/games/quilbrack/icon.png
+  share/games/quilbrack/err.png share/games/quilbrack/sample.png
+  share/applications/quilbrack.desktop share/icons/hicolor/32x32/apps/quilbrack.png
+  share/man/man6/quilbrack.6.gz share/doc/quilbrack/copyright share/doc/quilbrack/changelog.gz)
 for file in "${installed[@]}"; do check "installs $file" test -e "$prefix/$file"; done
 check "the desktop entry is valid" desktop-file-validate "$prefix/share/applications/quilbrack.desktop"
+manual_warnings() {  # the warnings man gives while it lays out the installed page
+  MANWIDTH=80 man --warnings -M "$prefix/share/man" 6 quilbrack 2>&1 >/dev/null
+}
+check "the manual page is found and renders without warnings" test -z "$(manual_warnings)"
+exit_statuses() {  # how many of the game's five exit statuses the page describes
+  MANWIDTH=80 man -M "$prefix/share/man" 6 quilbrack 2>/dev/null |
+    grep -cE '^ {7}(0|101|102|103|201)( |$)' || true
+}
+check "the manual page describes every exit status" test "$(exit_statuses)" = 5
 
 # 2. The launcher, from another folder, with a dialog that is always cancelled.
 mkdir -p "$scratch/bin" "$scratch/elsewhere/pictures"
@@ -46,7 +56,7 @@ play_until() {  # flips|dialog-again PICTURE
   # A sanitizer build wants its runtime first in the list; the probe only wraps a few calls.
   (cd "$scratch/elsewhere" && PATH=${launch_path:-$PATH} LD_PRELOAD="$probe" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    QUILBRACK_FRAME_LOG="$scratch/frames.log" exec "$prefix/bin/quilbrack" "$@" \
+    QUILBRACK_FRAME_LOG="$scratch/frames.log" exec "$prefix/games/quilbrack" "$@" \
     2>"$scratch/launcher.err") &
   local game=$! i
   for i in $(seq 400); do  # 20 s at most
@@ -68,7 +78,7 @@ check "a relative picture argument is played" test "$(play_until flips pictures/
 check "a bad one brings the dialog back" \
   test "$(play_until dialog-again pictures/missing.png)" = "0 2"
 status=0
-(cd "$scratch/elsewhere" && "$prefix/bin/quilbrack") || status=$?
+(cd "$scratch/elsewhere" && "$prefix/games/quilbrack") || status=$?
 check "without an argument a cancelled dialog ends with 201" test "$status" = 201
 
 # Without zenity and kdialog the launcher says what to install, and the named picture plays.
@@ -91,6 +101,8 @@ echo "     Depends: $depends"
 check "the package depends on SDL 1.2" grep -qE 'libsdl1\.2' <<<"$depends"
 check "the package depends on SDL_image 1.2" grep -q 'libsdl-image1.2' <<<"$depends"
 check "the package depends on a dialog" grep -q 'zenity | kdialog' <<<"$depends"
+# Debian's own checker, errors and warnings alike.
+check "lintian passes the package" lintian --fail-on error,warning "$deb"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
