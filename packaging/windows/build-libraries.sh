@@ -56,7 +56,7 @@ cmake_build -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWE
 
 unpack tiff-4.7.1
 cmake_build -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
-  -Dtiff-docs=OFF -Dcxx=OFF -Dzlib=ON -Djpeg=ON -Dwebp=ON -Dlzma=OFF -Dzstd=OFF -Djbig=OFF \
+  -Dtiff-docs=OFF -Dzlib=ON -Djpeg=ON -Dwebp=ON -Dlzma=OFF -Dzstd=OFF -Djbig=OFF \
   -Dlerc=OFF -Dlibdeflate=OFF -DCMAKE_PREFIX_PATH="$prefix"
 
 # SDL keeps standard output and error where the process found them, rather than sending
