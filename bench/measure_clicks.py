@@ -18,13 +18,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import robot  # noqa: E402
+from figures import percentile  # noqa: E402
 
 LOST_AFTER = 3.0  # seconds without a slide after the press: the click counts as lost
-
-
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
 
 
 def round_trip(screen, count=200):
@@ -76,10 +72,8 @@ def measure(screen, game_path, assets, probe, library_path, clicks, sweeping):
             screen.click()
             shown = None
             while time.monotonic() - pressed < LOST_AFTER:
-                presses = [e for e in game.log.after(pressed, "event") if e[2][:2] == ["5", "1"]]
-                flips = game.log.after(presses[0][1], "flip") if presses else []
-                if flips:
-                    shown = flips[0][1]
+                shown = game.log.first_flip_after_press(pressed)
+                if shown is not None:
                     break
                 if sweeping:  # the hand goes on moving while it waits
                     phase += 0.08

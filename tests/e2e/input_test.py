@@ -20,7 +20,7 @@ import unittest
 
 import robot
 from robot import (BLANK, Game, Picture, VirtualScreen, WaitFailed, describe_events,
-                   read_board, slot_centre, wait_for)
+                   slot_centre, wait_for)
 
 GAME = os.environ["QUILBRACK_GAME"]
 ASSETS = os.environ["QUILBRACK_ASSETS"]
@@ -139,14 +139,9 @@ class ClicksLandAtOnce(unittest.TestCase):
     def frames_until_slide(self, game, since, what):
         """Frames that end between the moment since and the first frame presented after the
         press that followed it; fails, saying what the game took instead, when none comes."""
-        def slide():
-            presses = [e for e in game.log.after(since, "event") if e[2][:2] == ["5", "1"]]
-            if not presses:
-                return None
-            flips = game.log.after(presses[0][1], "flip")
-            return flips[0][1] if flips else None
         try:
-            shown = wait_for("the slide of the clicked tile", slide, 5)
+            shown = wait_for("the slide of the clicked tile",
+                             lambda: game.log.first_flip_after_press(since), 5)
         except WaitFailed:
             seen = game.log.after(since)
             frames = sum(1 for e in seen if e[0] == "frame")

@@ -241,6 +241,18 @@ class FrameLog:
         first = bisect.bisect_right(entries, moment, key=lambda e: e[1])
         return [e for e in entries[first:] if kind is None or e[0] == kind]
 
+    def left_press_taken(self, since):
+        """When a frame's poll took the first left button press made after since, or None."""
+        presses = [e for e in self.after(since, "event") if e[2][:2] == ["5", "1"]]
+        return presses[0][1] if presses else None
+
+    def first_flip_after_press(self, since):
+        """When the first frame presented after the first left press taken after since was
+        presented (the first frame of the slide that press started), or None."""
+        taken = self.left_press_taken(since)
+        flips = self.after(taken, "flip") if taken is not None else []
+        return flips[0][1] if flips else None
+
     def last_flip(self):
         for kind, moment, _ in reversed(self.entries()):
             if kind == "flip":
@@ -385,8 +397,8 @@ class Game:
         """Waits until a frame has taken the left press made after since, and the frame after
         it has ended too; returns when it was taken."""
         def taken():
-            presses = [e for e in self.log.after(since, "event") if e[2][:2] == ["5", "1"]]
-            return presses and len(self.log.after(presses[0][1], "frame")) >= 2 and presses[0][1]
+            moment = self.log.left_press_taken(since)
+            return moment is not None and len(self.log.after(moment, "frame")) >= 2 and moment
         return wait_for("the press to be taken", taken, timeout)
 
     def wait_board_at_rest(self, picture, timeout=15):
