@@ -19,6 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import robot  # noqa: E402
+from figures import labelled_game  # noqa: E402
 
 
 def cell_centre(slot):
@@ -35,7 +36,7 @@ def click(frame, slot, button=1, hold=3):
 # slides), a click that moves nothing, the peek over a slide, an expose at rest, a wheel
 # notch, F2 and a second deal, and the close.
 SCRIPT = (click(130, 14) + click(150, 10) + click(230, 13) + click(240, 9) +
-          [f"250 down 3 300 200", "275 up 3 300 200", "320 expose",
+          ["250 down 3 300 200", "275 up 3 300 200", "320 expose",
            "330 down 4 10 10", "331 up 4 10 10", "340 key 283", "480 quit"])
 
 
@@ -69,11 +70,7 @@ screen = None
 def main():
     global screen
     assets, probe = map(os.path.abspath, sys.argv[1:3])
-    runs = []
-    for spec in sys.argv[3:]:
-        label, rest = spec.split("=", 1)
-        game, *settings = rest.split(":")
-        runs.append((label, os.path.abspath(game), dict(s.split("=", 1) for s in settings)))
+    runs = [labelled_game(text) for text in sys.argv[3:]]
     scratch = tempfile.mkdtemp(prefix="quilbrack-frames-")
     screen = robot.VirtualScreen(scratch)
     failed = False

@@ -17,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import robot  # noqa: E402
+from figures import percentile, status_mib  # noqa: E402
 
 GAME, ASSETS, PROBE, MEASURE_LOAD = map(os.path.abspath, sys.argv[1:5])
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -27,14 +28,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
-
-
-def memory_mb(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def flips(log):
@@ -66,7 +59,7 @@ def measure(screen, scratch, picture):
         before = cpu_seconds(game.pid)
         time.sleep(WINDOW_SECONDS)
         rest_cpu = (cpu_seconds(game.pid) - before) / WINDOW_SECONDS
-        rest_rss = memory_mb(game.pid, "VmRSS")
+        rest_rss = status_mib(game.pid, "VmRSS")
 
         # Sliding: the tile left of the blank (which a deal leaves in the corner) goes right
         # and back, a new click before each slide ends.
@@ -82,7 +75,7 @@ def measure(screen, scratch, picture):
         slide_cpu = (cpu_seconds(game.pid) - before) / (time.monotonic() - slide_started)
         stamps = flips(log)[count_before:]
         periods = sorted((b - a) / 1000 for a, b in zip(stamps, stamps[1:]))
-        peak_rss = memory_mb(game.pid, "VmHWM")
+        peak_rss = status_mib(game.pid, "VmHWM")
         screen.close_window(window)
         game.wait(10)
         return {
@@ -92,7 +85,7 @@ def measure(screen, scratch, picture):
             "RSS at rest MB": rest_rss,
             "RSS peak MB": peak_rss,
             "frame period median ms": statistics.median(periods),
-            "frame period p99 ms": periods[min(len(periods) - 1, int(len(periods) * 0.99))],
+            "frame period p99 ms": percentile(periods, 0.99),
             "frames presented in slide window": len(stamps),
         }
     finally:

@@ -40,6 +40,7 @@ from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import robot  # noqa: E402
+from figures import labelled_game, percentile, status_mib  # noqa: E402
 
 MOVE_SECONDS = 1.5
 IDLE_SECONDS = 10.0
@@ -56,14 +57,6 @@ def cpu_seconds(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended meanwhile
     return total / 1e9
-
-
-def rss_anon_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("RssAnon:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def launch_until_mapped(screen, command, env, title, cwd=None):
@@ -193,7 +186,7 @@ def measure_peer(screen, xvfb_pid, name, moves, launches):
     process, window, _ = launch_until_mapped(screen, command, screen.env, title)
     try:
         time.sleep(2.0)  # GTK finishes its first drawing
-        rss = rss_anon_mib(process.pid)
+        rss = status_mib(process.pid, "RssAnon")
         idle = measure_idle(process)
         try:
             column, row = grid.empty_cell(capture(screen, window, width, height), width)
@@ -235,7 +228,7 @@ def measure_game(screen, xvfb_pid, game_path, assets, probe, scratch, moves, lau
     try:
         robot.wait_for("the dealt board at rest", lambda: log.last_flip() is not None and
                        time.monotonic() - log.last_flip() > 1.0, 30, 0.1)
-        rss = rss_anon_mib(process.pid)
+        rss = status_mib(process.pid, "RssAnon")
         idle = measure_idle(process)
         origin = screen.window_origin(window)
         started = time.monotonic()
@@ -278,11 +271,6 @@ def measure_floors(screen, floor_loop, probe, scratch):
         process.wait(10)
 
 
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
@@ -295,10 +283,9 @@ def main():
     parser.add_argument("--also", action="append", default=[])
     options = parser.parse_args()
     games = {"game": (os.path.abspath(options.game), {})}
-    for spec in options.also:
-        label, rest = spec.split("=", 1)
-        path, *settings = rest.split(":")
-        games[label] = (os.path.abspath(path), dict(s.split("=", 1) for s in settings))
+    for text in options.also:
+        label, path, settings = labelled_game(text)
+        games[label] = (path, settings)
     scratch = tempfile.mkdtemp(prefix="quilbrack-peers-")
     screen = robot.VirtualScreen(scratch)
     subjects = list(games) + ["sgt-fifteen", "taquin", "floors"]
