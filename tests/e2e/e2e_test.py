@@ -14,8 +14,8 @@ import unittest
 
 import robot
 import solver
-from robot import (BLANK, CELL_H, CELL_W, HEIGHT, TILE_W, WIDTH, Dialog, Game, Picture,
-                   VirtualScreen, WaitFailed, home, read_board, row_bytes, wait_for)
+from robot import (BLANK, HEIGHT, TILE_W, WIDTH, Dialog, Game, Picture, VirtualScreen,
+                   WaitFailed, home, row_bytes)
 
 GAME = os.environ["QUILBRACK_GAME"]
 ASSETS = os.environ["QUILBRACK_ASSETS"]
